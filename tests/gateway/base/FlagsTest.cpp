@@ -1,4 +1,4 @@
-#include "ZelvoGateway/base/Flags.h"
+#include "ZelvoGateway/base/FlagTable.h"
 
 #include <gtest/gtest.h>
 
@@ -120,17 +120,44 @@ TEST(Flags, areRefusedInPlainWords)
     EXPECT_EQ(failureOf({"--personal=yes"}), "--personal takes no value");
     EXPECT_EQ(failureOf({"--public-url", "gateway"}),
               "--public-url: an address like https://gateway.example.org is needed, not \"gateway\"");
-    EXPECT_EQ(failureOf({"srve"}),
-              "unknown command \"srve\"; there are serve, provision, console-link, keys and mcp");
+    EXPECT_EQ(
+        failureOf({"srve"}),
+        "unknown command \"srve\"; there are serve, provision, console-link, keys, backup, restore and mcp");
     EXPECT_EQ(failureOf({"serve", "now"}), "\"now\" is one argument too many");
+}
+
+TEST(Flags, nameTheFolderOfABackup)
+{
+    Flags const made = read({"backup", "/b", "--data=/d", "--with-recordings"});
+    EXPECT_EQ(made.command, Flags::Command::backup);
+    EXPECT_EQ(made.backupFolder, "/b");
+    EXPECT_TRUE(made.withRecordings);
+    EXPECT_EQ(read({"restore", "/b", "--data=/d"}).command, Flags::Command::restore);
+    EXPECT_EQ(failureOf({"backup"}), "backup needs the FOLDER to make");
+    EXPECT_EQ(failureOf({"restore"}), "restore needs the FOLDER of a backup");
+    EXPECT_EQ(failureOf({"restore", "/b", "/c"}), "\"/c\" is one argument too many");
+}
+
+TEST(Flags, keepPasswordsOutOfErrors)
+{
+    EXPECT_EQ(failureOf({"--public-url", "https://ada:secret@x.example"}),
+              "--public-url: an address like https://gateway.example.org is needed, without a user name");
+    EXPECT_EQ(failureOf({"--install-url", "https://ada:secret@x.example/y"}).find("secret"),
+              std::string::npos);
+}
+
+TEST(Flags, ofTheLastOneCounts)
+{
+    EXPECT_EQ(read({"--data=/d", "--port", "1", "--port", "2"}).settings.port, 2);
 }
 
 TEST(Flags, areAllInTheHelp)
 {
-    for (std::string const name :
-         {"--data", "--port-file", "--print-console-link", "--token-file", "--minimum-app-version", "--name",
-          "--connection", "--key-file", "keys revoke"})
-        EXPECT_NE(flagsHelp().find(name), std::string::npos) << name;
+    for (Flag const& flag : allFlags())
+        EXPECT_NE(flagsHelp().find("\n  " + std::string(flag.name) + " "), std::string::npos) << flag.name;
+    for (std::string const command :
+         {"serve", "provision", "console-link", "keys revoke", "backup", "restore", "mcp"})
+        EXPECT_NE(flagsHelp().find(command), std::string::npos) << command;
 }
 
 } // namespace
