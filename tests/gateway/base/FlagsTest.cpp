@@ -138,6 +138,28 @@ TEST(Flags, nameTheFolderOfABackup)
     EXPECT_EQ(failureOf({"restore", "/b", "/c"}), "\"/c\" is one argument too many");
 }
 
+TEST(Flags, tellOfTlsProxiesAndStops)
+{
+    Flags const flags = read({"--data=/d", "--tls-certificate", "/c", "--tls-key=/k", "--trusted-proxy",
+                              "10.0.0.0/8", "--trusted-proxy=::1", "--stop-timeout", "0"});
+
+    EXPECT_EQ(flags.settings.tls.certificate, "/c");
+    EXPECT_EQ(flags.settings.tls.key, "/k");
+    EXPECT_TRUE(flags.settings.tls.isOn());
+    ASSERT_EQ(flags.settings.trustedProxies.size(), 2u);
+    EXPECT_EQ(flags.settings.trustedProxies.front(), addressRangeIn("10.0.0.0/8"));
+    EXPECT_EQ(flags.settings.stopTimeout, 0s);
+    EXPECT_EQ(read({"--data=/d"}).settings.stopTimeout, 25s);
+    EXPECT_FALSE(read({"--data=/d"}).settings.tls.isOn());
+    EXPECT_EQ(failureOf({"--tls-key=/k"}), "--tls-certificate and --tls-key need each other");
+    EXPECT_EQ(failureOf({"--tls-certificate=/c"}), "--tls-certificate and --tls-key need each other");
+    EXPECT_EQ(
+        failureOf({"--trusted-proxy", "proxy.example"}),
+        "--trusted-proxy: an address like 10.0.0.7, 10.0.0.0/8 or fd00::/8 is needed, not \"proxy.example\"");
+    EXPECT_EQ(failureOf({"--trusted-proxy", "0.0.0.0/0"}),
+              "--trusted-proxy: \"0.0.0.0/0\" would trust everybody");
+}
+
 TEST(Flags, keepPasswordsOutOfErrors)
 {
     EXPECT_EQ(failureOf({"--public-url", "https://ada:secret@x.example"}),
